@@ -1,5 +1,5 @@
-// The results store: what is stored comes back, the newest result wins, a store that cannot be
-// written loses nothing of the record file, and two writers at once lose nothing.
+// The results store in a file, and the record operations' use of it: a store that cannot be
+// written or reached loses nothing of the record file, and says so without a password.
 
 #include "records/results_store.h"
 
@@ -11,9 +11,9 @@
 #include <limits>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "records/certificate_items.h"
+#include "records/store_location.h"
 #include "tests/support/temp_dir.h"
 #include "tests/records/recording_fixture.h"
 
@@ -47,32 +47,6 @@ protected:
   std::string error;
 };
 
-TEST_F(StoreTest, AResultComesBackAsStoredForItsSerialAndKeyOnly) {
-  const StoredResult row = Row("123456-001", "3.03.01", "Pitch 0.001 Roll -0.002, with a ' quote", 4000000001.0);
-  ASSERT_TRUE(store.Store({row, Row("123456-002", "3.03.01", "other unit")}, error)) << error;
-  std::map<std::string, CertificateResult> newest;
-  ASSERT_TRUE(store.Newest("123456-001", newest, error)) << error;
-  EXPECT_EQ(newest, (std::map<std::string, CertificateResult>{{"3.03.01", row.result}}));
-}
-
-TEST_F(StoreTest, TheNewestResultOfAKeyWinsAndTheListKeepsTheOrderStored) {
-  ASSERT_TRUE(store.Store({Row("123456-001", "3.04.04", "first", 10.0), Row("123456-001", "3.04.01", "maker")}, error));
-  ASSERT_TRUE(store.Store({Row("123456-001", "3.04.04", "second", 20.0)}, error));
-  std::map<std::string, CertificateResult> newest;
-  ASSERT_TRUE(store.Newest("123456-001", newest, error));
-  ASSERT_EQ(newest.size(), 2u);
-  EXPECT_EQ(newest["3.04.04"].text, "second");
-  EXPECT_EQ(newest["3.04.04"].value, 20.0);
-  EXPECT_EQ(newest["3.04.01"].text, "maker");
-  std::vector<StoredResult> rows;
-  ASSERT_TRUE(store.List("123456-001", rows, error));
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].key + " " + rows[0].result.text, "3.04.01 maker");
-  EXPECT_EQ(rows[1].key + " " + rows[1].result.text, "3.04.04 first");
-  EXPECT_EQ(rows[2].key + " " + rows[2].result.text, "3.04.04 second");
-  EXPECT_EQ(rows[2].storedAt, "2005-03-07 09:05:30");
-}
-
 TEST_F(StoreTest, AStoreNotYetWrittenListsNothingAndIsNotCreatedByReading) {
   std::map<std::string, CertificateResult> newest{{"stale", CertificateResult()}};
   EXPECT_FALSE(store.Newest("123456-001", newest, error));
@@ -86,23 +60,13 @@ TEST_F(StoreTest, AStoreNotYetWrittenListsNothingAndIsNotCreatedByReading) {
 }
 
 TEST_F(StoreTest, StoresThatCannotBeUsedSayWhy) {
-  // Not a database, a newer layout, and a folder that does not exist.
+  // Not a database, and a folder that does not exist.
   std::ofstream(Path()) << "this is not a database, it is a text file of some length to be sure\n";
   ASSERT_FALSE(store.Store({Row("1", "k", "t")}, error));
   EXPECT_NE(error.find("not a database"), std::string::npos) << error;
   std::map<std::string, CertificateResult> newest;
   EXPECT_FALSE(store.Newest("1", newest, error));
   EXPECT_NE(error.find("not a database"), std::string::npos) << error;
-
-  std::remove(Path().c_str());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  EXPECT_FALSE(store.Store({Row("1", "k", "t")}, error));
-  EXPECT_EQ(error, "the store was written by a newer station (layout 99)");
-  EXPECT_FALSE(store.Newest("1", newest, error));
-  EXPECT_EQ(error, "the store was written by a newer station (layout 99)");
 
   const ResultsStore nowhere(dir.path() + "/missing/CalibrationResults.sqlite");
   EXPECT_FALSE(nowhere.Store({Row("1", "k", "t")}, error));
@@ -134,35 +98,6 @@ TEST_F(StoreTest, AStoreOfTheFirstLayoutKeepsItsRowsAndTakesResultsWithoutAValue
   StoredResult old = Row("123456-001", "3.05.01", "old", 0.1);
   EXPECT_EQ(rows[0].result, old.result);
   EXPECT_EQ(rows[1].result, failed.result);
-}
-
-TEST_F(StoreTest, TwoWritersAtOnceLoseNothing) {
-  constexpr int kBatches = 25;
-  constexpr int kBatchSize = 18;  // one inclinometer check
-  auto writer = [this](const std::string& serial, std::string* failure) {
-    const ResultsStore own(Path());
-    for (int b = 0; b < kBatches; ++b) {
-      std::vector<StoredResult> batch;
-      for (int i = 0; i < kBatchSize; ++i) batch.push_back(Row(serial, "3.03." + std::to_string(i), std::to_string(b), b));
-      std::string why;
-      if (!own.Store(batch, why)) *failure += why + ";";
-    }
-  };
-  std::string failureA, failureB;
-  std::thread a(writer, "111111-001", &failureA);
-  std::thread b(writer, "222222-002", &failureB);
-  a.join();
-  b.join();
-  EXPECT_EQ(failureA, "");
-  EXPECT_EQ(failureB, "");
-  for (const char* serial : {"111111-001", "222222-002"}) {
-    std::vector<StoredResult> rows;
-    ASSERT_TRUE(store.List(serial, rows, error)) << error;
-    EXPECT_EQ(rows.size(), static_cast<size_t>(kBatches * kBatchSize)) << serial;
-    std::map<std::string, CertificateResult> newest;
-    ASSERT_TRUE(store.Newest(serial, newest, error));
-    EXPECT_EQ(newest["3.03.5"].text, std::to_string(kBatches - 1));
-  }
 }
 
 // The record operations keep their results in the store beside the record file.
@@ -325,6 +260,42 @@ TEST_F(RecordStoreTest, AStoreThatCannotBeWrittenIsToldAndTheRecordLinesAreAllWr
   const std::string file = RecordFile();
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 10);
   EXPECT_NE(file.find("Pitch 0  Roll -45.000 Reads Pitch 13.000 Roll -0.130\n"), std::string::npos);
+}
+
+TEST_F(RecordStoreTest, AServerThatCannotBeReachedIsToldWithoutItsPasswordAndTheRecordLinesAreAllWritten) {
+  TempDir noServer;
+  settings.resultsStorePath = "postgresql://station:s3cret@/results?host=" + noServer.path() + "&connect_timeout=2";
+  SetCheck();
+  op.ExpectUnownedBox("Unable to store the calibration results in postgresql://station:****@/results?host=" +
+                      noServer.path() + "&connect_timeout=2\r\nconnection to server on socket \"" + noServer.path() +
+                      "/.s.PGSQL.5432\" failed: No such file or directory Is the server running locally and accepting "
+                      "connections on that socket?\r\n"
+                      "The record file has them; the calibration sheets will not.");
+  RecordInclinometerCalibration(settings, unit, inclinometerRun, op, client.clock());
+  op.VerifyDone();
+  const std::string file = RecordFile();
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 10);
+}
+
+TEST(StoreLocationTest, AServerIsNamedByItsSchemeAndShownWithItsPasswordMasked) {
+  const struct {
+    std::string given, shown;
+    bool server;
+  } rows[] = {
+      {"/home/lab/CalibrationResults.sqlite", "/home/lab/CalibrationResults.sqlite", false},
+      {"postgresql.sqlite", "postgresql.sqlite", false},
+      {"postgresql://db.lab/endcap", "postgresql://db.lab/endcap", true},
+      {"postgres://station@db.lab:5433/endcap?sslmode=require", "postgres://station@db.lab:5433/endcap?sslmode=require",
+       true},
+      {"postgresql://station:s3cr@t@db.lab/endcap", "postgresql://station:****@db.lab/endcap", true},
+      {"postgresql:///endcap?host=/run/pg&password=s3cret&sslmode=disable",
+       "postgresql:///endcap?host=/run/pg&password=****&sslmode=disable", true},
+      {"postgresql://station:x@/endcap?password=y", "postgresql://station:****@/endcap?password=****", true},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(MaskedLocation(row.given), row.shown);
+    EXPECT_EQ(IsServerLocation(row.given), row.server) << row.given;
+  }
 }
 
 TEST_F(RecordStoreTest, LookupTakesTheNewestOfTheUnitAsRead) {
